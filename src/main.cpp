@@ -1,0 +1,8 @@
+#include "foundation/StartUp.h"
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return ProgramMain(app);
+}
